@@ -84,6 +84,25 @@ void tst_Host::aufruf_data()
                                        << QStringList() << "Unbekannte Option: \"--gibtsnicht\"";
     QTest::newRow("Jahr keine Zahl")
         << QStringList {"--jahr", "zweitausend"} << false << 2 << QStringList() << "zweitausend";
+    QTest::newRow("Jahr mit Vorzeichen")
+        << QStringList {"--jahr", "+2026"} << false << 2 << QStringList() << "Ungültiges Jahr";
+    // A password in the address: blanked in the process list with one warning, and no text
+    // shows it, whatever libpq made of the address.
+    QTest::newRow("Adresse mit Prozent im Kennwort")
+        << QStringList {"pruefen", "2026", "--datenbank", "postgresql://zep:Geheim99%@db/k"}
+        << false << 2 << QStringList() << "Fehler 3155: Die Datenbankadresse ist ungültig.";
+    QTest::newRow("Adresse mit kaputter IPv6-Adresse")
+        << QStringList {"pruefen", "2026", "--datenbank", "postgresql://zep:Geheim99@[::1/k"}
+        << false << 2 << QStringList() << "Fehler 3155: Die Datenbankadresse ist ungültig.";
+    QTest::newRow("Server unbekannt")
+        << QStringList {"pruefen", "2026", "--datenbank",
+                        "postgresql://zep:Geheim99@server.invalid/k"}
+        << false << 2 << QStringList()
+        << "Fehler 3152: Der Datenbankserver \u201Eserver.invalid\u201C ist nicht bekannt";
+    QTest::newRow("Port geschlossen")
+        << QStringList {"pruefen", "2026", "--datenbank", "postgresql://zep:Geheim99@127.0.0.1:1/k"}
+        << false << 2 << QStringList()
+        << "Fehler 3153: Der Datenbankserver \u201E127.0.0.1\u201C antwortet nicht (Port 1)";
     QTest::newRow("Werkzeug mit falscher Option")
         << QStringList {"pruefen", "2026", "--datenbnak", "k.zdb"} << false << 2 << QStringList()
         << "Unbekannte Option: \"--datenbnak\"";
@@ -132,6 +151,10 @@ void tst_Host::aufruf()
     for (const QString &text : aus)
         QVERIFY2(e.aus.contains(text), qPrintable(e.aus));
     QVERIFY2(e.fehler.contains(fehler), qPrintable(e.fehler));
+    QVERIFY2(!e.fehler.contains(QLatin1String("Geheim99")), qPrintable(e.fehler));
+    QCOMPARE(e.fehler.count(QStringLiteral("Warnung: Die Datenbankadresse auf der Befehlszeile "
+                                           "enthält ein Kennwort")),
+             argumente.join(u' ').contains(QLatin1String("Geheim99")) ? 1 : 0);
     // Nothing is written for a year without accounts.
     QVERIFY(!QFileInfo::exists(pfad("leer.csv")));
 }
