@@ -17,7 +17,7 @@ private slots:
     void initTestCase();
     void aufruf_data();
     void aufruf();
-    void initUndDemoLegenDatenbankAn();
+    void initUeberschreibtNichts();
     void jahreswerkzeugeOhneBildschirm();
     void einKontoHeisstKonto();
 
@@ -60,11 +60,17 @@ tst_Host::Ergebnis tst_Host::starten(const QStringList &argumente, bool bildschi
     return e;
 }
 
-// A demo database (years 2025 and 2026) with one faulty account in 2033, and an empty one.
+// A demo database (years 2025 and 2026) with one faulty account in 2033, and an empty one; both
+// tell what they hold.
 void tst_Host::initTestCase()
 {
-    QCOMPARE(starten({QStringLiteral("--demo"), pfad("demo.zdb")}).code, 0);
-    QCOMPARE(starten({QStringLiteral("--init"), pfad("leer.zdb")}).code, 0);
+    Ergebnis e = starten({QStringLiteral("--demo"), pfad("demo.zdb")});
+    QCOMPARE(e.code, 0);
+    QVERIFY2(e.aus.startsWith(QStringLiteral("Konten je Buchungsjahr: 2025: 314, 2026: 314\n")),
+             qPrintable(e.aus));
+    e = starten({QStringLiteral("--init"), pfad("leer.zdb")});
+    QCOMPARE(e.code, 0);
+    QVERIFY2(e.aus.endsWith(QStringLiteral("Zeilen\n")), qPrintable(e.aus));
     auto db = platform::storage::Database::open(pfad("demo.zdb"));
     db->execute(
         QStringLiteral("INSERT INTO ObjKanzleiKontenstamm (KontoNr, KontoJJ, "
@@ -78,76 +84,64 @@ void tst_Host::aufruf_data()
     QTest::addColumn<int>("code");
     QTest::addColumn<QStringList>("aus"); // expected in standard output; none: nothing there
     QTest::addColumn<QString>("fehler"); // expected in standard error
-    QTest::newRow("hilfe") << QStringList {"--help"} << false << 0
-                           << QStringList {"Aufruf: kontenstamm"} << "";
-    QTest::newRow("unbekannte Option") << QStringList {"--gibtsnicht"} << false << 2
-                                       << QStringList() << "Unbekannte Option: \"--gibtsnicht\"";
-    QTest::newRow("Jahr keine Zahl")
-        << QStringList {"--jahr", "zweitausend"} << false << 2 << QStringList() << "zweitausend";
-    QTest::newRow("Jahr mit Vorzeichen")
-        << QStringList {"--jahr", "+2026"} << false << 2 << QStringList() << "Ungültiges Jahr";
+    const auto zeile = [](const char *name, const QStringList &argumente, bool bildschirm, int code,
+                          const QStringList &aus, const QString &fehler) {
+        QTest::newRow(name) << argumente << bildschirm << code << aus << fehler;
+    };
+    zeile("hilfe", {"--help"}, false, 0, {"Aufruf: kontenstamm"}, {});
+    zeile("unbekannte Option", {"--gibtsnicht"}, false, 2, {},
+          "Unbekannte Option: \"--gibtsnicht\"");
+    zeile("Jahr keine Zahl", {"--jahr", "zweitausend"}, false, 2, {}, "zweitausend");
+    zeile("Jahr mit Vorzeichen", {"--jahr", "+2026"}, false, 2, {}, "Ungültiges Jahr");
     // A password in the address: blanked in the process list with one warning, and no text
     // shows it, whatever libpq made of the address.
-    QTest::newRow("Adresse mit Prozent im Kennwort")
-        << QStringList {"pruefen", "2026", "--datenbank", "postgresql://zep:Geheim99%@db/k"}
-        << false << 2 << QStringList() << "Fehler 3155: Die Datenbankadresse ist ungültig.";
-    QTest::newRow("Adresse mit kaputter IPv6-Adresse")
-        << QStringList {"pruefen", "2026", "--datenbank", "postgresql://zep:Geheim99@[::1/k"}
-        << false << 2 << QStringList() << "Fehler 3155: Die Datenbankadresse ist ungültig.";
-    QTest::newRow("Server unbekannt")
-        << QStringList {"pruefen", "2026", "--datenbank",
-                        "postgresql://zep:Geheim99@server.invalid/k"}
-        << false << 2 << QStringList()
-        << "Fehler 3152: Der Datenbankserver \u201Eserver.invalid\u201C ist nicht bekannt";
-    QTest::newRow("Port geschlossen")
-        << QStringList {"pruefen", "2026", "--datenbank", "postgresql://zep:Geheim99@127.0.0.1:1/k"}
-        << false << 2 << QStringList()
-        << "Fehler 3153: Der Datenbankserver \u201E127.0.0.1\u201C antwortet nicht (Port 1)";
-    QTest::newRow("Werkzeug mit falscher Option")
-        << QStringList {"pruefen", "2026", "--datenbnak", "k.zdb"} << false << 2 << QStringList()
-        << "Unbekannte Option: \"--datenbnak\"";
-    QTest::newRow("pruefen leeres Jahr")
-        << QStringList {"pruefen", "2031", "--datenbank", "DB"} << false << 1 << QStringList()
-        << "Das Buchungsjahr 2031 enthält keine Konten; es wurde nichts geprüft.";
-    QTest::newRow("export leeres Jahr")
-        << QStringList {"export", "2031", "leer.csv", "--datenbank", "DB"} << false << 1
-        << QStringList() << "Das Buchungsjahr 2031 enthält keine Konten";
-    QTest::newRow("jahreswechsel aus leerem Jahr")
-        << QStringList {"jahreswechsel", "2031", "2032", "--datenbank", "DB"} << false << 1
-        << QStringList() << "Das Buchungsjahr 2031 enthält keine Konten";
-    QTest::newRow("pruefen nennt Seite und Feld wie der Bildschirm")
-        << QStringList {"pruefen", "2033", "--datenbank", "DB"} << false << 1
-        << QStringList {"Konto 12 | Seite 1 Allgemein | Feld KontoNummer | ",
-                        "1 Konto des Buchungsjahres 2033 geprüft, 1 fehlerhaft (1 Befund)."}
-        << "";
-    QTest::newRow("protokoll listet ein Konto")
-        << QStringList {"protokoll", "2033", "--konto", "12", "--datenbank", "DB"} << false << 0
-        << QStringList {"| Konto 12 | KontoBezeichnung | (leer) -> Kurz", "im Buchungsjahr 2033."}
-        << "";
-    QTest::newRow("protokoll als CSV")
-        << QStringList {"protokoll", "2033", "--seit", "1.1.2020", "--csv", "--datenbank", "DB"}
-        << false << 0
-        << QStringList {"Zeit;Wer;Arbeitsplatz;Quelle;Jahr;Konto;Feld;Alt;Neu\n",
-                        ";Bildschirm;2033;12;KontoBezeichnung;;Kurz\n"}
-        << "";
-    QTest::newRow("protokoll pruefen")
-        << QStringList {"protokoll", "pruefen", "--datenbank", "DB"} << false << 0
-        << QStringList {"Das Änderungsprotokoll ist unversehrt: ", "Letzter Hash: "} << "";
-    QTest::newRow("protokoll pruefen mit fremdem Hash")
-        << QStringList {"protokoll", "pruefen", "--bis", "00ff", "--datenbank", "DB"} << false << 1
-        << QStringList {"Letzter Hash: "} << "Der Hash 00ff ist nicht Teil der Kette";
-    QTest::newRow("pruefen Datenbank fehlt")
-        << QStringList {"pruefen", "2026", "--datenbank", "/nirgends/k.zdb"} << false << 2
-        << QStringList() << "Fehler";
-    QTest::newRow("Bildschirm: Datei fehlt")
-        << QStringList {"--datenbank", "/nirgends/kanzlei.zdb", "--jahr", "2024"} << true << 2
-        << QStringList() << "Fehler";
-    QTest::newRow("Bildschirm: keine Datenbank")
-        << QStringList {"--datenbank", QStringLiteral(ZEP_KONTENSTAMM), "--jahr", "2024"} << true
-        << 2 << QStringList() << "Fehler";
-    QTest::newRow("Bildschirm: kein Buchungsjahr")
-        << QStringList {"--datenbank", "LEER"} << true << 2 << QStringList()
-        << "Die Datenbank enthält noch kein Buchungsjahr";
+    zeile("Adresse mit Prozent im Kennwort",
+          {"pruefen", "2026", "--datenbank", "postgresql://zep:Geheim99%@db/k"}, false, 2, {},
+          "Fehler 3155: Die Datenbankadresse ist ungültig.");
+    zeile("Adresse mit kaputter IPv6-Adresse",
+          {"pruefen", "2026", "--datenbank", "postgresql://zep:Geheim99@[::1/k"}, false, 2, {},
+          "Fehler 3155: Die Datenbankadresse ist ungültig.");
+    zeile("Server unbekannt",
+          {"pruefen", "2026", "--datenbank", "postgresql://zep:Geheim99@server.invalid/k"}, false,
+          2, {}, "Fehler 3152: Der Datenbankserver \u201Eserver.invalid\u201C ist nicht bekannt");
+    zeile("Port geschlossen",
+          {"pruefen", "2026", "--datenbank", "postgresql://zep:Geheim99@127.0.0.1:1/k"}, false, 2,
+          {}, "Fehler 3153: Der Datenbankserver \u201E127.0.0.1\u201C antwortet nicht (Port 1)");
+    zeile("Werkzeug mit falscher Option", {"pruefen", "2026", "--datenbnak", "k.zdb"}, false, 2, {},
+          "Unbekannte Option: \"--datenbnak\"");
+    zeile("pruefen leeres Jahr", {"pruefen", "2031", "--datenbank", "DB"}, false, 1, {},
+          "Das Buchungsjahr 2031 enthält keine Konten; es wurde nichts geprüft.");
+    zeile("export leeres Jahr", {"export", "2031", "leer.csv", "--datenbank", "DB"}, false, 1, {},
+          "Das Buchungsjahr 2031 enthält keine Konten");
+    zeile("jahreswechsel aus leerem Jahr", {"jahreswechsel", "2031", "2032", "--datenbank", "DB"},
+          false, 1, {}, "Das Buchungsjahr 2031 enthält keine Konten");
+    zeile("pruefen nennt Seite und Feld wie der Bildschirm",
+          {"pruefen", "2033", "--datenbank", "DB"}, false, 1,
+          {"Konto 12 | Seite 1 Allgemein | Feld KontoNummer | ",
+           "1 Konto des Buchungsjahres 2033 geprüft, 1 fehlerhaft (1 Befund)."},
+          {});
+    zeile("protokoll listet ein Konto", {"protokoll", "2033", "--konto", "12", "--datenbank", "DB"},
+          false, 0, {"| Konto 12 | KontoBezeichnung | (leer) -> Kurz", "im Buchungsjahr 2033."},
+          {});
+    zeile("protokoll als CSV",
+          {"protokoll", "2033", "--seit", "1.1.2020", "--csv", "--datenbank", "DB"}, false, 0,
+          {"Zeit;Wer;Arbeitsplatz;Quelle;Jahr;Konto;Feld;Alt;Neu\n",
+           ";Bildschirm;2033;12;KontoBezeichnung;;Kurz\n"},
+          {});
+    zeile("protokoll pruefen", {"protokoll", "pruefen", "--datenbank", "DB"}, false, 0,
+          {"Das Änderungsprotokoll ist unversehrt: ", "Letzter Hash: "}, {});
+    zeile("protokoll pruefen mit fremdem Hash",
+          {"protokoll", "pruefen", "--bis", "00ff", "--datenbank", "DB"}, false, 1,
+          {"Letzter Hash: "}, "Der Hash 00ff ist nicht Teil der Kette");
+    zeile("pruefen Datenbank fehlt", {"pruefen", "2026", "--datenbank", "/nirgends/k.zdb"}, false,
+          2, {}, "Fehler");
+    zeile("Bildschirm: Datei fehlt", {"--datenbank", "/nirgends/kanzlei.zdb", "--jahr", "2024"},
+          true, 2, {}, "Fehler");
+    zeile("Bildschirm: keine Datenbank",
+          {"--datenbank", QStringLiteral(ZEP_KONTENSTAMM), "--jahr", "2024"}, true, 2, {},
+          "Fehler");
+    zeile("Bildschirm: kein Buchungsjahr", {"--datenbank", "LEER"}, true, 2, {},
+          "Die Datenbank enthält noch kein Buchungsjahr");
 }
 
 void tst_Host::aufruf()
@@ -175,36 +169,22 @@ void tst_Host::aufruf()
     QVERIFY(!QFileInfo::exists(pfad("leer.csv")));
 }
 
-void tst_Host::initUndDemoLegenDatenbankAn()
+// A second --init or --demo on a database leaves it as it was.
+void tst_Host::initUeberschreibtNichts()
 {
-    const QString leer = pfad("neu.zdb");
-    Ergebnis e = starten({QStringLiteral("--init"), leer});
-    QCOMPARE(e.code, 0);
-    QVERIFY(QFileInfo::exists(leer));
-    QVERIFY2(e.aus.endsWith(QStringLiteral("Zeilen\n")), qPrintable(e.aus));
-
-    const QString demo = pfad("demo2.zdb");
-    e = starten({QStringLiteral("--demo"), demo});
-    QCOMPARE(e.code, 0);
-    QVERIFY2(e.aus.contains(QStringLiteral("ObjKanzleiKontenstamm")), qPrintable(e.aus));
-    QVERIFY(e.aus.endsWith(u'\n'));
-
-    // A second --init on the same file must not overwrite it.
-    const QByteArray vorher = [&] {
-        QFile f(demo);
+    const auto inhalt = [&] {
+        QFile f(pfad("demo.zdb"));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }();
-    e = starten({QStringLiteral("--init"), demo});
-    QCOMPARE(e.code, 2);
-    QFile f(demo);
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    QCOMPARE(f.readAll(), vorher);
+    };
+    const QByteArray vorher = inhalt();
+    QCOMPARE(starten({QStringLiteral("--init"), pfad("demo.zdb")}).code, 2);
+    QCOMPARE(starten({QStringLiteral("--demo"), pfad("demo.zdb")}).code, 2);
+    QCOMPARE(inhalt(), vorher);
 }
 
 void tst_Host::jahreswerkzeugeOhneBildschirm()
 {
-    const QString demo = pfad("werkzeuge.zdb");
-    QCOMPARE(starten({QStringLiteral("--demo"), demo}).code, 0);
+    const QString demo = pfad("demo.zdb");
     const QStringList db {QStringLiteral("--datenbank"), demo};
 
     Ergebnis e = starten(QStringList {"pruefen", "2026"} + db);
